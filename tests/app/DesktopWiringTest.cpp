@@ -204,6 +204,23 @@ TEST_F(DesktopWiring, TheStoresUpdatePageSaysWhyItCannotOpen) {
   EXPECT_TRUE(opener.calls().empty());
 }
 
+TEST(DesktopFailureMessage, ShowsWhereTheAddressLeadsButNoSecretItCarries) {
+  const std::string digest = "0cc175b9c0f1b6a831c399e269772661";
+  const std::string signedIn =
+      DesktopServices::failureMessage("http://127.0.0.1:9/site?type=login&id=7&pw=" + digest,
+                                      plat::URLOpenFailure::ProgramFailed);
+  EXPECT_NE(signedIn.find("http://127.0.0.1:9/site"), std::string::npos) << signedIn;
+  EXPECT_EQ(signedIn.find(digest), std::string::npos) << signedIn;
+  const std::string login = DesktopServices::failureMessage(
+      "https://tom:secret@127.0.0.1/a#b", plat::URLOpenFailure::NoProgram);
+  EXPECT_NE(login.find("https://127.0.0.1/a"), std::string::npos) << login;
+  EXPECT_EQ(login.find("secret"), std::string::npos) << login;
+  const std::string mail = DesktopServices::failureMessage(
+      "mailto:help@example.org?body=" + digest, plat::URLOpenFailure::UnsupportedAddress);
+  EXPECT_NE(mail.find("mailto:help@example.org"), std::string::npos) << mail;
+  EXPECT_EQ(mail.find(digest), std::string::npos) << mail;
+}
+
 TEST_F(DesktopWiring, TheRankingPageLoadsFromTheServerAndWalksItsHistory) {
   std::mutex lock;
   std::condition_variable released;
