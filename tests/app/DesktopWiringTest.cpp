@@ -5,6 +5,8 @@
 // network activity indicator follows the requests.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
@@ -17,8 +19,10 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
+#include "platform/view/Label.h"
 #include "platform/view/NavigationController.h"
 #include "platform/view/TableView.h"
+#include "platform/view/TableViewCell.h"
 #include "settings/HelpViewController.h"
 #include "settings/HtmlViewController.h"
 #include "settings/SetViewController.h"
@@ -67,8 +71,8 @@ class DesktopWiring : public AppTest {
     // The help pages, and an empty page that stands for the web address it is named after.
     std::filesystem::create_directory(bundle_ + "/help");
     for (const auto& entry : std::filesystem::directory_iterator(shipped / "help")) {
-      std::filesystem::create_symlink(entry.path(), bundle_ + "/help/" +
-                                                        entry.path().filename().string());
+      std::filesystem::create_symlink(entry.path(),
+                                      bundle_ + "/help/" + entry.path().filename().string());
     }
     plat::files::writeFileAtomically(bundle_ + "/help/www.vocab.example.org", "");
     plat::Bundle::setMainPath(bundle_);
@@ -76,6 +80,7 @@ class DesktopWiring : public AppTest {
   // As main() does before the window host launches the app.
   void beforeLaunch() override { DesktopServices::install(); }
   void TearDown() override {
+    ::unsetenv("VOCAB_MAKER_SITE");
     DesktopServices::uninstall();
     AppTest::TearDown();
     std::filesystem::remove_all(bundle_);
@@ -106,15 +111,17 @@ class DesktopWiring : public AppTest {
 
 TEST_F(DesktopWiring, EveryLinkReachesTheDesktopsOpenerAsOneExactArgument) {
   testsupport::FakeUrlOpener opener;
-  // Stored values go into the daily lesson's first link unescaped: quotes and a space included.
-  db_->UpdatePersonalValue("nPopularizeId", "7 'a\"b");
-  db_->UpdatePersonalValue("password", "0cc175b9c0f1b6a831c399e269772661");
+  // A signed-in learner: neither the account nor the password digest may reach the browser.
+  const std::string digest = "0cc175b9c0f1b6a831c399e269772661";
+  db_->UpdatePersonalValue("nPopularizeId", "7");
+  db_->UpdatePersonalValue("account", "learner7");
+  db_->UpdatePersonalValue("password", digest);
+  const std::string site = "http://127.0.0.1:9/site";
+  ::setenv("VOCAB_MAKER_SITE", site.c_str(), 1);
   db_->UpdatePersonalValue("sNewsTitle", "通知");
   db_->UpdatePersonalValue("sNewsContent", pageLinkingTo("活动", "http://127.0.0.1:9/notice"));
   launch();
   const std::string base = server_->url("");
-  const std::string signedIn =
-      base + "?type=login&id=7 'a\"b&pw=0cc175b9c0f1b6a831c399e269772661";
   std::vector<std::string> expected;
 
   // A link of the notice panel on the idle review screen.
@@ -137,7 +144,7 @@ TEST_F(DesktopWiring, EveryLinkReachesTheDesktopsOpenerAsOneExactArgument) {
   lesson->scrollView()->scrollRectToVisible(first->frame(), false);
   host_->runUntilIdle();
   ASSERT_TRUE(host_->tap(first));
-  expected.push_back(signedIn);
+  expected.push_back(base);
   ASSERT_TRUE(waitFor([&] { return opener.calls().size() == expected.size(); }));
   review->popViewController(false);
   host_->runUntilIdle();
@@ -148,9 +155,23 @@ TEST_F(DesktopWiring, EveryLinkReachesTheDesktopsOpenerAsOneExactArgument) {
   host_->advance(1);  // the list slides in
   auto* help = top<HelpViewController>(settings);
   ASSERT_NE(help, nullptr);
-  ASSERT_TRUE(host_->tap(help->tableView()->cellForRow({0, int(help->cellArray().size()) - 1})));
+  // The web-site row opens the address it shows; with no site configured, the server base.
+  const plat::IndexPath siteRow{0, int(help->cellArray().size()) - 1};
+  plat::TableViewCell* siteCell = help->tableView()->cellForRow(siteRow);
+  ASSERT_NE(siteCell, nullptr);
+  std::string shown;
+  for (const auto& view : siteCell->contentView().subviews()) {
+    auto* label = dynamic_cast<plat::Label*>(view.get());
+    if (label && label != &siteCell->textLabel()) shown += label->text();
+  }
+  EXPECT_EQ(shown, site);
+  ASSERT_TRUE(host_->tap(siteCell));
   host_->runUntilIdle();
-  expected.push_back(signedIn);
+  expected.push_back(site);
+  ::unsetenv("VOCAB_MAKER_SITE");
+  ASSERT_TRUE(host_->tap(help->tableView()->cellForRow(siteRow)));
+  host_->runUntilIdle();
+  expected.push_back(base);
   ASSERT_TRUE(host_->tap(help->tableView()->cellForRow({0, 1})));
   host_->advance(1);  // the page slides in
   auto* page = top<HtmlViewController>(settings);
@@ -181,6 +202,10 @@ TEST_F(DesktopWiring, EveryLinkReachesTheDesktopsOpenerAsOneExactArgument) {
   std::sort(calls.begin(), calls.end());
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(calls, wanted);
+  for (const auto& call : calls) {
+    EXPECT_EQ(call.front().find(digest), std::string::npos) << call.front();
+    EXPECT_EQ(call.front().find("pw="), std::string::npos) << call.front();
+  }
   EXPECT_EQ(host_->findContainingText("打开"), nullptr) << "no failure was reported";
 }
 
@@ -206,13 +231,12 @@ TEST_F(DesktopWiring, TheStoresUpdatePageSaysWhyItCannotOpen) {
 
 TEST(DesktopFailureMessage, ShowsWhereTheAddressLeadsButNoSecretItCarries) {
   const std::string digest = "0cc175b9c0f1b6a831c399e269772661";
-  const std::string signedIn =
-      DesktopServices::failureMessage("http://127.0.0.1:9/site?type=login&id=7&pw=" + digest,
-                                      plat::URLOpenFailure::ProgramFailed);
+  const std::string signedIn = DesktopServices::failureMessage(
+      "http://127.0.0.1:9/site?type=login&id=7&pw=" + digest, plat::URLOpenFailure::ProgramFailed);
   EXPECT_NE(signedIn.find("http://127.0.0.1:9/site"), std::string::npos) << signedIn;
   EXPECT_EQ(signedIn.find(digest), std::string::npos) << signedIn;
-  const std::string login = DesktopServices::failureMessage(
-      "https://tom:secret@127.0.0.1/a#b", plat::URLOpenFailure::NoProgram);
+  const std::string login = DesktopServices::failureMessage("https://tom:secret@127.0.0.1/a#b",
+                                                            plat::URLOpenFailure::NoProgram);
   EXPECT_NE(login.find("https://127.0.0.1/a"), std::string::npos) << login;
   EXPECT_EQ(login.find("secret"), std::string::npos) << login;
   const std::string mail = DesktopServices::failureMessage(
@@ -231,8 +255,7 @@ TEST_F(DesktopWiring, TheRankingPageLoadsFromTheServerAndWalksItsHistory) {
       released.wait_for(held, std::chrono::seconds(20), [&] { return !holdTop; });
       return html(pageLinkingTo("排行第一页", "next"));
     }
-    if (request.path() == "/next")
-      return html("<p>排行第二页</p>");
+    if (request.path() == "/next") return html("<p>排行第二页</p>");
     return ServerReply::text("{}", 404);
   });
   db_->UpdatePersonalValue("sShowTopView", server_->url("/top"));
