@@ -129,6 +129,13 @@ TEST_F(HttpAuthenticationTest, BasicCredentialsAreSearchedInOrder) {
   fromUrl->setUseSessionPersistence(false);
   EXPECT_EQ(fromUrl.run().finished, 1);
 
+  // When the server refuses the URL's password, the owner's answer goes instead, asked once.
+  ExchangeWith<Asker> answered("http://lin:typo@127.0.0.1:" + std::to_string(server.port()) + "/a");
+  answered.answer = "pw";
+  answered->setUseSessionPersistence(false);
+  EXPECT_EQ(answered.run().finished, 1);
+  EXPECT_EQ(answered.asked, 1);
+
   // A user without a password has found no credentials: the delegate is asked for them.
   ExchangeWith<Asker> userOnly(server.url("/u"));
   userOnly.answer = "pw";
